@@ -4,12 +4,16 @@
 #                                    both sensor-server folders)
 #   "Software-<version>.zip"         the installer "Software-<version>.exe", as the update server
 #                                    serves it
-#   server/q17x/software/            "version" and the archive, laid out as on the update server
+#   server/q17x/software/            "version", the archive and its signature "Software-<version>.zip.sig",
+#                                    laid out as on the update server
 # Usage: scripts/package.sh [--no-build] [version]   (default version: the project's)
 #   --no-build packages what the build folder already holds (the update tests use it).
 # TK_BUILD_DIR chooses the build folder (default: build), TK_PACKAGE_DIR the output folder
-# (default: <build>/package); TK_UPDATE_HOST, when set, is passed to the configuration as the
-# update server the packaged program asks.
+# (default: <build>/package); TK_UPDATE_HOST and TK_UPDATE_PUBLIC_KEY, when set, are passed to the
+# configuration as the update server the packaged program asks and the key its updates are signed with.
+# TK_UPDATE_SECRET_KEY signs the archive: a PEM file of an Ed25519 secret key, or its 32-byte seed as
+# 64 hex digits. Unset, the build folder's own key pair (made at configure time) signs, which only test
+# builds and the staged program accept.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -32,6 +36,7 @@ if [ $build_first -eq 1 ]; then
   bash scripts/setup.sh >/dev/null
   configure=(cmake --preset mingw -B "$build")
   [ -n "${TK_UPDATE_HOST:-}" ] && configure+=("-DTK_UPDATE_HOST=$TK_UPDATE_HOST")
+  [ -n "${TK_UPDATE_PUBLIC_KEY:-}" ] && configure+=("-DTK_UPDATE_PUBLIC_KEY=$TK_UPDATE_PUBLIC_KEY")
   "${configure[@]}" >/dev/null
   cmake --build "$build" --target kelvane Tessel hidapi_winapi thermivox_servers tk_skin
 fi
@@ -70,6 +75,40 @@ PY
 
 make_zip "$out/$title-$version.zip" "$out" "$title"
 
+# The secret key as a PEM file, from TK_UPDATE_SECRET_KEY or the build folder.
+secret_key=${TK_UPDATE_SECRET_KEY:-}
+if [ -z "$secret_key" ]; then
+  secret_key="$build/update-key/secret.pem"
+  echo "package: TK_UPDATE_SECRET_KEY is unset; signing with the build folder's test key" >&2
+fi
+if [[ "$secret_key" =~ ^[0-9a-fA-F]{64}$ ]]; then
+  pem="$out/.secret.pem"
+  trap 'rm -f "$pem"' EXIT
+  # PKCS#8 wrapping of a raw Ed25519 seed.
+  (umask 077; python3 -c 'import base64, sys
+der = bytes.fromhex("302e020100300506032b657004220420" + sys.argv[1])
+print("-----BEGIN PRIVATE KEY-----\n%s\n-----END PRIVATE KEY-----" % base64.b64encode(der).decode())' \
+    "$secret_key" >"$pem")
+  secret_key=$pem
+fi
+[ -f "$secret_key" ] || { echo "package: no update secret key at '$secret_key'" >&2; exit 1; }
+
+# Writes <archive>.sig: the 64-byte Ed25519 signature over the message the program checks (label,
+# kind, the version file's exact bytes, the archive's SHA-512; see app/update/UpdateSignature.h).
+sign_archive() { # kind version-file archive
+  python3 - "$1" "$2" "$3" "$out/.message" <<'PY'
+import hashlib, struct, sys
+kind, version_file, archive, message = sys.argv[1:]
+version = open(version_file, "rb").read()
+digest = hashlib.sha512(open(archive, "rb").read()).digest()
+with open(message, "wb") as f:
+    f.write(b"Tarvik Kelvane update v1\0" + bytes([int(kind)]) + struct.pack("<I", len(version)) + version + digest)
+PY
+  openssl pkeyutl -sign -rawin -inkey "$secret_key" -in "$out/.message" -out "$3.sig"
+  rm -f "$out/.message"
+  [ "$(stat -c %s "$3.sig")" -eq 64 ] || { echo "package: signing $3 failed" >&2; exit 1; }
+}
+
 installer="Software-$version.exe"
 IFS=. read -r -a parts <<<"$version"
 while [ ${#parts[@]} -lt 4 ]; do parts+=(0); done
@@ -80,6 +119,7 @@ rm "$out/$installer"
 
 cp "$out/Software-$version.zip" "$out/server/q17x/software/"
 printf '%s\n' "$version" >"$out/server/q17x/software/version"
+sign_archive 1 "$out/server/q17x/software/version" "$out/server/q17x/software/Software-$version.zip"
 echo "package: $out/$title-$version.zip"
 echo "package: $out/Software-$version.zip (holds $installer)"
-echo "package: $out/server/ (update server layout)"
+echo "package: $out/server/ (update server layout, signed)"
